@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "station/Station.h"
 #include "station/StationInternals.h"
+#include "station/StationSettings.h"
 #include "support/PostgresServer.h"
 
 #include <QFileInfo>
@@ -76,4 +77,68 @@ TEST_F(ServerStation, AnUnusableSettingEndsTheStartInsteadOfFallingBackToTheFile
         EXPECT_FALSE(prompts.asked().first().text.contains("geheim"));
         EXPECT_FALSE(StationInternals::database(*station).isOpen());
     }
+}
+
+namespace {
+
+struct DatabaseSetting : ::testing::Test, SessionFixture {
+    DatabaseSetting()
+    {
+        storeDirectories();
+        state->readMonitoredDirectory();
+        state->readCurrentValues();
+        state->readCatalogueSetting();
+    }
+    StationSettings service{*state};
+
+    bool told(const StationSettings::Applied &applied, const QString &title)
+    {
+        for (const auto &check : applied.checks)
+            if (check.title == title)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseSetting, AnUnusableValueIsRefusedAndNothingIsStored)
+{
+    for (const QString value : {"CNCPRG.mdb", "postgresql://zep:geheim@server/zep", "postgresql://server:99999/zep"}) {
+        SettingsDraft draft = service.draft();
+        draft.intervall = "9";
+        draft.datenbank = value;
+        const StationSettings::Applied applied = service.apply(draft);
+        EXPECT_FALSE(applied.applied) << qPrintable(value);
+        EXPECT_TRUE(applied.databaseRefused);
+        EXPECT_TRUE(told(applied, "Datenbank-Einstellung ungültig!")) << qPrintable(value);
+        EXPECT_EQ(settings.read("Settings", "Intervall"), "") << "nothing of the draft is stored";
+        EXPECT_EQ(settings.read("Settings", "Datenbank"), "");
+    }
+}
+
+TEST_F(DatabaseSetting, AChangeIsStoredAndCountsFromTheNextStart)
+{
+    SettingsDraft draft = service.draft();
+    EXPECT_EQ(draft.datenbank, "");
+    draft.datenbank = "  postgresql://zep@server/zep ";
+    StationSettings::Applied applied = service.apply(draft);
+    ASSERT_TRUE(applied.applied);
+    EXPECT_EQ(settings.read("Settings", "Datenbank"), "postgresql://zep@server/zep");
+    ASSERT_EQ(applied.checks.size(), 1);
+    EXPECT_EQ(applied.checks.first().text, StationSettings::databaseChangedText());
+    // The running station keeps the catalogue it started with.
+    EXPECT_EQ(state->catalogueSetting, "");
+    EXPECT_EQ(state->shownCatalogue(), dbPath());
+
+    // Applied again unchanged: nothing to tell. Emptied: the file from the next start.
+    applied = service.apply(service.draft());
+    EXPECT_TRUE(applied.applied);
+    EXPECT_TRUE(applied.checks.isEmpty());
+    draft = service.draft();
+    draft.datenbank.clear();
+    applied = service.apply(draft);
+    EXPECT_TRUE(applied.applied);
+    EXPECT_EQ(settings.read("Settings", "Datenbank"), "");
+    EXPECT_TRUE(told(applied, "ZEP"));
 }
